@@ -1,0 +1,48 @@
+#include "common/cp1251.h"
+
+#include <array>
+
+namespace trelvo {
+namespace {
+
+constexpr std::array<char16_t, 64> kHigh80 = {
+    0x0402, 0x0403, 0x201A, 0x0453, 0x201E, 0x2026, 0x2020, 0x2021, 0x20AC, 0x2030, 0x0409, 0x2039, 0x040A,
+    0x040C, 0x040B, 0x040F, 0x0452, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014, 0x0098, 0x2122,
+    0x0459, 0x203A, 0x045A, 0x045C, 0x045B, 0x045F, 0x00A0, 0x040E, 0x045E, 0x0408, 0x00A4, 0x0490, 0x00A6,
+    0x00A7, 0x0401, 0x00A9, 0x0404, 0x00AB, 0x00AC, 0x00AD, 0x00AE, 0x0407, 0x00B0, 0x00B1, 0x0406, 0x0456,
+    0x0491, 0x00B5, 0x00B6, 0x00B7, 0x0451, 0x2116, 0x0454, 0x00BB, 0x0458, 0x0405, 0x0455, 0x0457};
+
+} // namespace
+
+char16_t Cp1251ToUnicode(std::uint8_t byte) {
+    if (byte < 0x80) return byte;
+    if (byte >= 0xC0) return static_cast<char16_t>(0x0410 + (byte - 0xC0));
+    return kHigh80[byte - 0x80];
+}
+
+int UnicodeToCp1251(char16_t ch) {
+    if (ch < 0x80) return ch;
+    if (ch >= 0x0410 && ch <= 0x044F) return 0xC0 + (ch - 0x0410);
+    for (std::size_t i = 0; i < kHigh80.size(); ++i)
+        if (kHigh80[i] == ch) return static_cast<int>(0x80 + i);
+    return -1;
+}
+
+QString FromCp1251(std::string_view bytes) {
+    QString out(static_cast<qsizetype>(bytes.size()), Qt::Uninitialized);
+    QChar* dst = out.data();
+    for (char c : bytes) *dst++ = QChar(Cp1251ToUnicode(static_cast<std::uint8_t>(c)));
+    return out;
+}
+
+Bytes ToCp1251(const QString& text) {
+    Bytes out;
+    out.reserve(static_cast<std::size_t>(text.size()));
+    for (QChar ch : text) {
+        const int b = UnicodeToCp1251(ch.unicode());
+        out.push_back(b < 0 ? '?' : static_cast<char>(b));
+    }
+    return out;
+}
+
+} // namespace trelvo
