@@ -20,11 +20,13 @@ namespace trelvo {
 class LogPlacement final : public EntrySink {
 public:
     LogPlacement(LogView& view, LogFile& file) : view_(view), file_(file) {}
-    // Text waiting to be drawn beyond which it is drawn a screen frame after the last drawing: a flood moves the
-    // log about as often as a screen can show it (a drawing costs much the same however much it adds); and beyond
-    // which it is drawn at once, so that a batch stays quick to lay out and small in memory.
+    // Text waiting to be drawn beyond which it is drawn a flood's frame after the last drawing: a flood moves the
+    // log as often as the view draws a new screen (a drawing costs much the same however much it adds); and beyond
+    // which it is drawn at once. Past 5000 lines only the last 5000 are drawn (the view is emptied first), so a
+    // text flood's batch costs the layout of 5000 lines whatever its size; the bound keeps a batch of long (HEX)
+    // lines small.
     static constexpr std::size_t kDrawAtBytes = 32 * 1024;
-    static constexpr std::size_t kDrawAtOnceBytes = 512 * 1024;
+    static constexpr std::size_t kDrawAtOnceBytes = 4 * 1024 * 1024;
 
     // Called when an entry is placed into a view that had nothing left to draw, and when the text waiting grows
     // past kDrawAtBytes or kDrawAtOnceBytes: the housekeeping tick has work.
@@ -63,7 +65,8 @@ public:
     // a device talking without pause costs half as many drawings.
     static constexpr std::int64_t kDrawEveryMs = 50;
     static constexpr std::int64_t kStreamDrawEveryMs = 100;
-    static constexpr std::int64_t kFloodDrawEveryMs = 16;
+    // A flood: as often as the view draws a whole new screen.
+    static constexpr std::int64_t kFloodDrawEveryMs = 40;
 
     // The line limit (also while paused), the log file's flush, and the clock label.
     LogHousekeepingResult tick(LogView& view, LogFile& file, const Clock& clock);

@@ -33,8 +33,9 @@ public:
 
     // Empty space around the text, as a text editor's document margin.
     static constexpr int kMargin = 4;
-    // A screenful of new lines at a time (a flood) is drawn at most once a frame.
-    static constexpr qint64 kFrameMs = 16;
+    // A screenful of new lines at a time (a flood) is drawn at most 25 times a second: lines that pass that fast
+    // cannot be read, and every drawing of the whole screen is time the bytes wait.
+    static constexpr qint64 kFrameMs = 40;
 
     const LogStore& store() const { return store_; }
     // New lines separated by "\n". A view showing its last row keeps showing the last row.

@@ -3,6 +3,7 @@
 #include "common/entry_rule.h"
 
 #include <array>
+#include <cstdint>
 #include <cstring>
 
 namespace trelvo {
@@ -25,16 +26,36 @@ constexpr bool IsSpecial(unsigned char b) {
     return b == 0 || b == '\n' || b == '\r';
 }
 
-// Copies runs of plain bytes at once; only NUL, LF and CR are looked at one by one.
+// The first NUL, LF or CR at or after p, else end. Eight bytes are looked at in one step (a byte of the word equal
+// to one of the three leaves a zero byte in the word xor that byte repeated): a flood of text has a break in about
+// one byte in sixty.
+const char* NextSpecial(const char* p, const char* const end) {
+    constexpr std::uint64_t kOnes = 0x0101010101010101u;
+    constexpr std::uint64_t kHighs = 0x8080808080808080u;
+    const auto hasZeroByte = [](std::uint64_t v) { return (v - kOnes) & ~v & kHighs; };
+    while (end - p >= 8) {
+        std::uint64_t w;
+        std::memcpy(&w, p, 8);
+        if (hasZeroByte(w) | hasZeroByte(w ^ (kOnes * '\n')) | hasZeroByte(w ^ (kOnes * '\r'))) break;
+        p += 8;
+    }
+    while (p < end && !IsSpecial(static_cast<unsigned char>(*p)))
+        ++p;
+    return p;
+}
+
+// Copies runs of plain bytes at once. A CR LF stays as it is (a CR becomes CR LF and the LF after it goes), so a
+// text of whole lines is copied in one piece.
 void AppendAscii(Bytes& out, std::string_view bytes) {
     const char* p = bytes.data();
     const char* const end = p + bytes.size();
-    while (p < end) {
-        const char* run = p;
-        while (p < end && !IsSpecial(static_cast<unsigned char>(*p)))
-            ++p;
+    const char* run = p;
+    while ((p = NextSpecial(p, end)) != end) {
+        if (*p == '\r' && p + 1 < end && p[1] == '\n') {
+            p += 2;
+            continue;
+        }
         out.append(run, static_cast<std::size_t>(p - run));
-        if (p == end) break;
         switch (*p) {
         case '\r':
             out.append("\r\n", 2);
@@ -45,8 +66,9 @@ void AppendAscii(Bytes& out, std::string_view bytes) {
             out.append("<NULL>", 6);
             break;
         }
-        ++p;
+        run = ++p;
     }
+    out.append(run, static_cast<std::size_t>(end - run));
 }
 
 } // namespace

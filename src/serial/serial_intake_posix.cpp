@@ -179,10 +179,12 @@ private:
         {
             const std::lock_guard lock(mutex_);
             // Reads within one millisecond are one arrival.
-            if (!queue_.empty() && queue_.back().ms == ms)
-                queue_.back().bytes.append(data, n);
-            else
-                queue_.push_back({ms, std::string(data, n)});
+            if (queue_.empty() || queue_.back().ms != ms) {
+                queue_.push_back({ms, {}});
+                // A flood's millisecond gathers many reads: room for them at once, not grown read by read.
+                if (n >= kFloodReadBytes) queue_.back().bytes.reserve(kReadBytes);
+            }
+            queue_.back().bytes.append(data, n);
             queued_ += n;
         }
         if (untold_ == 0) firstUntoldMs_ = ms;

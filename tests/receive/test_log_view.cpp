@@ -146,8 +146,9 @@ TEST(LogHousekeeping, WakesOnlyForWork) {
         {"entries waiting, one drawn 10 ms ago", 1, 10, 1, false, 40},
         {"entries waiting, a stream of them drawn 10 ms ago", 1, 10, 2, false, 90},
         {"receive figures waiting, drawn 50 ms ago", 0, 50, 0, true, 0},
-        {"much text waiting is drawn a frame after the last drawing", LogPlacement::kDrawAtBytes, 6, 9, false, 10},
-        {"... or at once, a frame on", LogPlacement::kDrawAtBytes, 20, 9, false, 0},
+        {"much text waiting is drawn a frame after the last drawing", LogPlacement::kDrawAtBytes, 6, 9, false,
+         LogHousekeeping::kFloodDrawEveryMs - 6},
+        {"... or at once, a frame on", LogPlacement::kDrawAtBytes, LogHousekeeping::kFloodDrawEveryMs + 4, 9, false, 0},
         {"... or at once when very much waits", LogPlacement::kDrawAtOnceBytes, 6, 9, false, 0},
     };
     for (const auto& r : rows) {

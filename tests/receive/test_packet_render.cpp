@@ -37,6 +37,9 @@ TEST(PacketRender, Table) {
         {"nothing", "", A, false, std::nullopt},
         {"a CR alone keeps its CR", "\r", A, false, "\r"},
         {"one byte with time stamp", "A", A, true, " [ 09:07:03:045 < ] A"},
+        {"long text, breaks anywhere in its eight-byte words",
+         "abcdefg\r\nhijklmn\0opqrstuvwxyz0123\rABCDEFGHIJKLMNO\nPQRSTUVWXYZ\x8A\x8D\x80rest\r\n"s, A, false,
+         "abcdefg\r\nhijklmn<NULL>opqrstuvwxyz0123\r\nABCDEFGHIJKLMNOPQRSTUVWXYZ\x8A\x8D\x80rest\r"s},
     };
     for (const Row& r : rows)
         EXPECT_EQ(RenderPacket(r.bytes, r.mode, r.visTime, kAt), r.entry) << r.name;
