@@ -1,5 +1,7 @@
 #include "receive/log_view.h"
 
+#include "common/byte_scan.h"
+
 #include <algorithm>
 #include <cstring>
 #include <utility>
@@ -14,28 +16,25 @@ std::size_t TrailingBreak(std::string_view e) {
     return 0;
 }
 
-// Appends `body` with every line break made "\n"; returns the number of breaks. The next CR and the next LF are
-// each searched for once (memchr), not byte by byte: most entries hold no break at all.
+// Appends `body` with every line break made "\n"; returns the number of breaks. The text is written in place (it
+// only shrinks), a run of plain bytes at a time: most entries of a flood are many short lines.
 std::int64_t AppendNormalised(Bytes& out, std::string_view body) {
     std::int64_t breaks = 0;
+    const std::size_t start = out.size();
+    out.resize(start + body.size());
+    char* dst = out.data() + start;
     const char* p = body.data();
     const char* const end = p + body.size();
-    const auto next = [end](const char* from, char c) {
-        const void* at = std::memchr(from, c, static_cast<std::size_t>(end - from));
-        return at != nullptr ? static_cast<const char*>(at) : end;
-    };
-    const char* cr = next(p, '\r');
-    const char* lf = next(p, '\n');
     while (p < end) {
-        const char* brk = std::min(cr, lf);
-        out.append(p, static_cast<std::size_t>(brk - p));
+        const char* brk = FindFirstOf(p, end, '\r', '\n', '\n');
+        std::memcpy(dst, p, static_cast<std::size_t>(brk - p));
+        dst += brk - p;
         if (brk == end) break;
         p = brk + (*brk == '\r' && brk + 1 < end && brk[1] == '\n' ? 2 : 1);
-        out.push_back('\n');
+        *dst++ = '\n';
         ++breaks;
-        if (cr < p) cr = next(p, '\r');
-        if (lf < p) lf = next(p, '\n');
     }
+    out.resize(static_cast<std::size_t>(dst - out.data()));
     return breaks;
 }
 

@@ -1,9 +1,9 @@
 #include "receive/packet_render.h"
 
+#include "common/byte_scan.h"
 #include "common/entry_rule.h"
 
 #include <array>
-#include <cstdint>
 #include <cstring>
 
 namespace trelvo {
@@ -26,22 +26,9 @@ constexpr bool IsSpecial(unsigned char b) {
     return b == 0 || b == '\n' || b == '\r';
 }
 
-// The first NUL, LF or CR at or after p, else end. Eight bytes are looked at in one step (a byte of the word equal
-// to one of the three leaves a zero byte in the word xor that byte repeated): a flood of text has a break in about
-// one byte in sixty.
+// The first NUL, LF or CR at or after p, else end: a flood of text has a break in about one byte in sixty.
 const char* NextSpecial(const char* p, const char* const end) {
-    constexpr std::uint64_t kOnes = 0x0101010101010101u;
-    constexpr std::uint64_t kHighs = 0x8080808080808080u;
-    const auto hasZeroByte = [](std::uint64_t v) { return (v - kOnes) & ~v & kHighs; };
-    while (end - p >= 8) {
-        std::uint64_t w;
-        std::memcpy(&w, p, 8);
-        if (hasZeroByte(w) | hasZeroByte(w ^ (kOnes * '\n')) | hasZeroByte(w ^ (kOnes * '\r'))) break;
-        p += 8;
-    }
-    while (p < end && !IsSpecial(static_cast<unsigned char>(*p)))
-        ++p;
-    return p;
+    return FindFirstOf(p, end, '\0', '\n', '\r');
 }
 
 // Copies runs of plain bytes at once. A CR LF stays as it is (a CR becomes CR LF and the LF after it goes), so a

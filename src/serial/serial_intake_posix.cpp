@@ -23,12 +23,14 @@ constexpr std::size_t kFloodReadBytes = 1024;
 
 // The window is told of new bytes once the line has been silent for a millisecond after them (the receive tick
 // then reads and ends the packet in one turn of its event loop instead of two) and the oldest have waited the
-// patience; or when kTellAtBytes wait, at most once a millisecond (a flood is read in one turn of the window's
-// event loop a millisecond, not in one per 4 KB the system passes on), and at once when kTellAtOnceBytes wait; or when
-// the oldest untold bytes are kTellWithinMs old (or the patience, if longer), so that a line that never falls
-// silent is still read.
+// patience; or when kTellAtBytes wait, at most every kTellEveryMs (a flood is read in one turn of the window's
+// event loop every few milliseconds, not in one per 4 KB the system passes on: each turn wakes the window's thread,
+// which on a small machine takes the processor from the chain that brings the bytes), and at once when
+// kTellAtOnceBytes wait; or when the oldest untold bytes are kTellWithinMs old (or the patience, if longer), so that
+// a line that never falls silent is still read.
 constexpr std::size_t kTellAtBytes = 1024;
-constexpr std::size_t kTellAtOnceBytes = 64 * 1024;
+constexpr std::size_t kTellAtOnceBytes = 256 * 1024;
+constexpr std::int64_t kTellEveryMs = 4;
 constexpr std::int64_t kTellWithinMs = 10;
 
 class PosixIntake final : public SerialIntake {
@@ -189,7 +191,7 @@ private:
         }
         if (untold_ == 0) firstUntoldMs_ = ms;
         untold_ += n;
-        if ((untold_ >= kTellAtBytes && ms > toldMs_) || untold_ >= kTellAtOnceBytes ||
+        if ((untold_ >= kTellAtBytes && ms >= toldMs_ + kTellEveryMs) || untold_ >= kTellAtOnceBytes ||
             ms - firstUntoldMs_ >= longestWaitMs())
             tellUntold();
     }
@@ -204,7 +206,7 @@ private:
         const std::int64_t now = clock_.monotonicMs();
         const std::int64_t silent = std::max<std::int64_t>(now + 1, firstUntoldMs_ + patienceMs_);
         std::int64_t due = std::min(silent, firstUntoldMs_ + longestWaitMs());
-        if (untold_ >= kTellAtBytes) due = std::min(due, toldMs_ + 1);
+        if (untold_ >= kTellAtBytes) due = std::min(due, toldMs_ + kTellEveryMs);
         return static_cast<int>(std::clamp<std::int64_t>(due - now, 0, 1'000'000));
     }
 

@@ -47,6 +47,9 @@ TEST(LogView, PendingTextMatchesTheLineCount) {
     v.append("F");
     EXPECT_EQ(v.lines(), 1);
     EXPECT_EQ(v.takePending(), "F");
+    v.append("abcdefg\r\nhijklmnop\rqrstuvwxyz01234\nABCDEFGH\r\n\r\nIJ\x8A\x8D\r\n"); // breaks anywhere in 8-byte words
+    EXPECT_EQ(v.takePending(), "abcdefg\nhijklmnop\nqrstuvwxyz01234\nABCDEFGH\n\nIJ\x8A\x8D");
+    EXPECT_EQ(v.lines(), 7);
 }
 
 // Above 5000 lines the view is emptied, and the entries not yet drawn are drawn into it in the same tick: the log is
