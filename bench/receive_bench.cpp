@@ -312,6 +312,31 @@ public:
         return f;
     }
 
+    // The pause button pressed on the log a flood left (the snapshot of MainWindow's lines made), and pressed again.
+    struct PauseFigures {
+        double pauseMs = 0, resumeMs = 0;
+        long rssBeforeKb = 0, rssPausedKb = 0, peakKb = 0;
+        bool peakIsOfPause = false;
+    };
+    PauseFigures pause() {
+        device_.stopStream();
+        drain(300);
+        PauseFigures f;
+        f.rssBeforeKb = StatusKb("VmRSS");
+        f.peakIsOfPause = ResetPeak();
+        Stopwatch w;
+        form_.StartStopClick();
+        RunFor(0);
+        f.pauseMs = w.ms();
+        f.peakKb = PeakKb();
+        f.rssPausedKb = StatusKb("VmRSS");
+        w.restart();
+        form_.StartStopClick();
+        RunFor(0);
+        f.resumeMs = w.ms();
+        return f;
+    }
+
     // Called after every event the window handles: a packet may be placed by any of them (a timer's tick, the
     // port's word that bytes came).
     void eventHandled() {
@@ -579,6 +604,11 @@ int Run(int argc, char** argv) {
     if (o.seconds > 0 && o.hex) {
         h.setMode(true);
         PrintFlood(h.flood("HEX", o.seconds));
+        const auto p = h.pause();
+        std::printf("       paused on the log it left: snapshot made in %.0f ms, resumed in %.0f ms; RSS %.1f MB before, "
+                    "%.1f MB paused, peak %.1f MB%s\n",
+                    p.pauseMs, p.resumeMs, p.rssBeforeKb / 1024.0, p.rssPausedKb / 1024.0, p.peakKb / 1024.0,
+                    p.peakIsOfPause ? "" : " (peak of the whole run)");
         h.setMode(false);
     }
     if (o.latencyPackets > 0) {

@@ -344,6 +344,8 @@ private:
     void ScheduleRxTimer(bool keepPolling, bool moreWaiting = false);
     void ScheduleHousekeeping();
     void ShowRxCaptions();
+    // SecondWindow: MainWindow's lines, an empty line and the stop line.
+    void FillSnapshot();
 
     Services svc_;
     LogView logView_;

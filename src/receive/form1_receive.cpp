@@ -13,6 +13,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
+#include <QTextCursor>
+#include <QTextDocument>
 #include <QTimer>
 
 #include <algorithm>
@@ -201,14 +203,36 @@ void TForm1::StartStopClick() {
         const QScrollBar* live = MainWindow->verticalScrollBar();
         const bool following = live->value() >= live->maximum();
         const int firstLine = MainWindow->firstVisibleLine();
-        SecondWindow->setPlainText(
-            (MainWindow->store().lineCount() == 0 ? QString() : MainWindow->toPlainText() + QLatin1Char('\n')) +
-            QLatin1Char('\n') + QString::fromLatin1(kLogStopLine));
+        FillSnapshot();
         // The snapshot opens where the user was looking: at its end (the stop line) when the log was following
         // the newest entries, else at the same first line.
         QScrollBar* snapshot = SecondWindow->verticalScrollBar();
         snapshot->setValue(following ? snapshot->maximum() : firstLine);
     }
+}
+
+void TForm1::FillSnapshot() {
+    // Put in a megabyte at a time: a log of long HEX lines is tens of megabytes of text, which as one string would be
+    // held two or three times over while the editable text is made.
+    constexpr std::size_t kPieceBytes = 1 << 20;
+    const LogStore& log = MainWindow->store();
+    QTextDocument* doc = SecondWindow->document();
+    doc->setUndoRedoEnabled(false); // the snapshot is where editing starts, not an edit to undo
+    QTextCursor cursor(doc);
+    cursor.beginEditBlock();
+    Bytes piece;
+    for (int l = 0; l < log.lineCount(); ++l) {
+        piece.append(log.line(l));
+        piece.push_back('\n');
+        if (piece.size() >= kPieceBytes || l + 1 == log.lineCount()) {
+            cursor.insertText(FromCp1251(piece));
+            piece.clear();
+        }
+    }
+    cursor.insertText(QLatin1Char('\n') + QString::fromLatin1(kLogStopLine));
+    cursor.endEditBlock();
+    doc->setUndoRedoEnabled(true);
+    SecondWindow->setTextCursor(QTextCursor(doc)); // the caret at the start, as a text newly set has it
 }
 
 void TForm1::ShowLogFileState() {

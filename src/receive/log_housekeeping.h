@@ -22,14 +22,15 @@ public:
     LogPlacement(LogView& view, LogFile& file) : view_(view), file_(file) {}
     // Text waiting to be drawn beyond which it is drawn a flood's frame after the last drawing: a flood moves the
     // log as often as the view draws a new screen (a drawing costs much the same however much it adds); and beyond
-    // which it is drawn at once. Past 5000 lines only the last 5000 are drawn (the view is emptied first), so a
-    // text flood's batch costs the layout of 5000 lines whatever its size; the bound keeps a batch of long (HEX)
-    // lines small.
+    // which it is drawn at once, so that a batch stays quick to lay out (long HEX lines). Past 5000 lines only the
+    // last 5000 are drawn (the view is emptied first): a text flood's batch is no slower to draw for being larger,
+    // so it waits for the frame until kKeepAtMostBytes wait.
     static constexpr std::size_t kDrawAtBytes = 32 * 1024;
-    static constexpr std::size_t kDrawAtOnceBytes = 4 * 1024 * 1024;
+    static constexpr std::size_t kDrawAtOnceBytes = 512 * 1024;
+    static constexpr std::size_t kKeepAtMostBytes = 4 * 1024 * 1024;
 
     // Called when an entry is placed into a view that had nothing left to draw, and when the text waiting grows
-    // past kDrawAtBytes or kDrawAtOnceBytes: the housekeeping tick has work.
+    // past one of the bounds above: the housekeeping tick has work.
     void setWake(std::function<void()> wake) { wake_ = std::move(wake); }
     void placeEntry(const Bytes& entry) override {
         const bool hadWork = view_.hasPending();
@@ -38,7 +39,9 @@ public:
         file_.write(entry);
         const std::size_t now = view_.pending().size();
         const auto crossed = [&](std::size_t mark) { return was < mark && now >= mark; };
-        if (wake_ && (!hadWork || crossed(kDrawAtBytes) || crossed(kDrawAtOnceBytes))) wake_();
+        if (wake_ && (!hadWork || crossed(kDrawAtBytes) || crossed(kDrawAtOnceBytes) ||
+                      crossed(kKeepAtMostBytes)))
+            wake_();
     }
 
 private:

@@ -143,6 +143,7 @@ TEST(LogHousekeeping, WakesOnlyForWork) {
         std::int64_t drawnEntries;
         bool moreToDraw;
         std::int64_t due;
+        int entries = 1; // the waiting bytes split into as many one-line entries
     } rows[] = {
         {"nothing to do: the clock label's next second", 0, 5, 1, false, 955},
         {"entries waiting, never drawn", 1, -1, 0, false, 0},
@@ -153,6 +154,9 @@ TEST(LogHousekeeping, WakesOnlyForWork) {
          LogHousekeeping::kFloodDrawEveryMs - 6},
         {"... or at once, a frame on", LogPlacement::kDrawAtBytes, LogHousekeeping::kFloodDrawEveryMs + 4, 9, false, 0},
         {"... or at once when very much waits", LogPlacement::kDrawAtOnceBytes, 6, 9, false, 0},
+        {"... but not when only its last 5000 lines will be drawn", LogPlacement::kDrawAtOnceBytes, 6, 9, false,
+         LogHousekeeping::kFloodDrawEveryMs - 6, 6000},
+        {"... unless there is more than the most kept", LogPlacement::kKeepAtMostBytes, 6, 9, false, 0, 6000},
     };
     for (const auto& r : rows) {
         SCOPED_TRACE(r.name);
@@ -162,7 +166,8 @@ TEST(LogHousekeeping, WakesOnlyForWork) {
         ManualClock clock; // 45 ms into the second
         LogHousekeeping hk;
         if (r.drawnMsAgo >= 0) hk.noteDrawn(clock.now - r.drawnMsAgo, r.drawnEntries);
-        if (r.waitingBytes > 0) view.append(std::string(r.waitingBytes, 'x'));
+        for (int i = 0; i < r.entries && r.waitingBytes > 0; ++i)
+            view.append(std::string(r.waitingBytes / r.entries + 1, 'x'));
         EXPECT_EQ(hk.msUntilDue(view, file, clock, r.moreToDraw), r.due);
     }
 }
